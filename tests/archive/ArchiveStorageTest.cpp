@@ -3,6 +3,7 @@
 #include "archive/data/ArchiveCopy.h"
 #include "archive/data/ArchiveSeeder.h"
 #include "archive/server/ArchiveServers.h"
+#include "archive/server/ArchiveStorageFactory.h"
 #include "archive/server/ServerRegistry.h"
 #include "archive/sqlite/SqliteArchiveStorage.h"
 #include "archive/storage/ArchiveStorage.h"
@@ -40,7 +41,7 @@ void expectNamedWithoutPassword(const Error& error, const QString& where) {
 
 TEST_F(ArchiveStorageTest, FactoryOpensFilesAndPostgresAndRefusesOtherServers) {
     createArchive();
-    std::unique_ptr<ArchiveStorage> storage = ArchiveStorage::open(archivePath());
+    std::unique_ptr<ArchiveStorage> storage = ArchiveStorageFactory::open(archivePath());
     EXPECT_NE(dynamic_cast<SqliteArchiveStorage*>(storage.get()), nullptr);
     EXPECT_EQ(storage->fact(u"name"_s), u"plant"_s);
     EXPECT_EQ(storage->findFact(u"no such fact"_s), std::nullopt);
@@ -53,9 +54,9 @@ TEST_F(ArchiveStorageTest, FactoryOpensFilesAndPostgresAndRefusesOtherServers) {
     // Another engine is refused as what it is, and never made into a file.
     const QString mysql = u"mysql://engineer:s3cret@db.plant.example/plant"_s;
     for (const auto& use : std::initializer_list<std::function<void()>>{
-             [&] { ArchiveStorage::open(mysql); },
+             [&] { ArchiveStorageFactory::open(mysql); },
              [&] {
-                 ArchiveStorage::create(mysql, {u"p"_s, u"VQ3"_s, u"VQ 3"_s}, {}, false);
+                 ArchiveStorageFactory::create(mysql, {u"p"_s, u"VQ3"_s, u"VQ 3"_s}, {}, false);
              },
              [&] { ArchiveServer::open(u"plant"_s, mysql)->ServerKind(); },
              [&] { ArchiveServer::create(mysql, u"plant"_s, u"VQ3"_s, u"VQ 3.4.1"_s); }}) {
@@ -70,13 +71,21 @@ TEST_F(ArchiveStorageTest, FactoryOpensFilesAndPostgresAndRefusesOtherServers) {
     // A PostgreSQL server that cannot be reached makes the archive unavailable.
     const QString nowhere = u"postgresql://engineer:s3cret@/plant?host=%1"_s.arg(filePath(u"no-socket"_s));
     for (const auto& use : std::initializer_list<std::function<void()>>{
-             [&] { ArchiveStorage::open(nowhere); },
+             [&] { ArchiveStorageFactory::open(nowhere); },
              [&] { ArchiveServer::create(nowhere, u"plant"_s, u"VQ3"_s, u"VQ 3.4.1"_s); }}) {
         const Error error = raised(use);
         EXPECT_EQ(error.number(), sdkerr::ServerUnavailable);
         expectNamedWithoutPassword(error, filePath(u"no-socket"_s));
     }
     EXPECT_FALSE(QFile::exists(u"postgresql:"_s));
+
+    // Sharing with the owner's group is a file's: a database server refuses it, unreached.
+    const Error shared =
+        raised([&] { ArchiveServer::create(nowhere, u"plant"_s, u"VQ3"_s, u"VQ 3.4.1"_s, true); });
+    EXPECT_EQ(shared.number(), sdkerr::ServerUnavailable);
+    EXPECT_TRUE(shared.description().contains(u"Only an archive file can be shared"))
+        << shared.description().toStdString();
+    expectNamedWithoutPassword(shared, filePath(u"no-socket"_s));
 }
 
 TEST_P(StorageTest, RegistryHoldsTheArchiveLocationAsItIs) {
@@ -96,7 +105,7 @@ TEST_P(StorageTest, RegistryHoldsTheArchiveLocationAsItIs) {
 
 TEST_P(StorageTest, WriteScopesKeepAllOrNothing) {
     createArchive();
-    std::unique_ptr<ArchiveStorage> storage = ArchiveStorage::open(archivePath());
+    std::unique_ptr<ArchiveStorage> storage = ArchiveStorageFactory::open(archivePath());
     {
         auto write = storage->beginWrite();
         storage->addGroup(u"dropped"_s);
@@ -130,7 +139,7 @@ TEST_P(StorageTest, PointHeadersAndTagCompletionComeInTagOrder) {
     auto server = logOn();
     for (const char* tag : {"b.flow", "A.level", "c.temp"})
         server->Points()->Add(QString::fromLatin1(tag), u"classic"_s, pointtype::Float32, {});
-    std::unique_ptr<ArchiveStorage> storage = ArchiveStorage::open(archivePath());
+    std::unique_ptr<ArchiveStorage> storage = ArchiveStorageFactory::open(archivePath());
     QStringList tags;
     for (const ArchivePointHeader& header : storage->pointHeaders()) tags << header.tag;
     EXPECT_EQ(tags.join(u','), u"A.level,b.flow,c.temp"_s);
@@ -145,8 +154,8 @@ TEST_P(StorageTest, PointHeadersAndTagCompletionComeInTagOrder) {
 // and says so alike on both engines.
 TEST_P(StorageTest, ASecondWriterGivesUpAsBusy) {
     createArchive();
-    std::unique_ptr<ArchiveStorage> first = ArchiveStorage::open(archivePath());
-    std::unique_ptr<ArchiveStorage> second = ArchiveStorage::open(archivePath());
+    std::unique_ptr<ArchiveStorage> first = ArchiveStorageFactory::open(archivePath());
+    std::unique_ptr<ArchiveStorage> second = ArchiveStorageFactory::open(archivePath());
     second->setBusyTimeout(std::chrono::milliseconds(200));
     {
         auto holding = first->beginWrite();
@@ -176,7 +185,7 @@ TEST_P(PostgresStorageTest, OnlyAnEmptyDatabaseBecomesAnArchive) {
     withPassword.setPassword(u"s3cret"_s);
     const QString location = withPassword.toString();
     for (const auto& use : std::initializer_list<std::function<void()>>{
-             [&] { ArchiveStorage::open(location); },
+             [&] { ArchiveStorageFactory::open(location); },
              [&] { ArchiveServer::open(u"plant"_s, location)->Points(); }}) {
         const Error error = raised(use);
         EXPECT_EQ(error.number(), sdkerr::ServerUnavailable);
@@ -270,7 +279,7 @@ TEST_P(StorageTest, CopyCarriesAWholeArchiveThereAndBack) {
     EXPECT_EQ(there.groups, 2);
     EXPECT_EQ(there.sha256.size(), 64);
     EXPECT_TRUE(there == home) << there.sha256.toStdString() << " " << home.sha256.toStdString();
-    EXPECT_TRUE(ArchiveDigest::of(*ArchiveStorage::open(original)) == home);
+    EXPECT_TRUE(ArchiveDigest::of(*ArchiveStorageFactory::open(original)) == home);
     const QStringList points = everyPoint(original);
     EXPECT_EQ(points.size(), 121);
     EXPECT_EQ(firstDifference(points, everyPoint(archivePath())), "");
@@ -280,7 +289,7 @@ TEST_P(StorageTest, CopyCarriesAWholeArchiveThereAndBack) {
     // An existing archive is never copied over.
     const Error refused = raised([&] { ArchiveCopy::copy(back, archivePath()); });
     EXPECT_EQ(refused.number(), sdkerr::ServerUnavailable);
-    EXPECT_TRUE(ArchiveDigest::of(*ArchiveStorage::open(archivePath())) == there);
+    EXPECT_TRUE(ArchiveDigest::of(*ArchiveStorageFactory::open(archivePath())) == there);
 }
 
 // Two clients editing the same points at once: every edit is a whole one, a client that read a
@@ -347,14 +356,22 @@ TEST_P(StorageTest, TwoClientsEditingTheSamePointsLoseNothing) {
 TEST_P(StorageTest, BulkLoadsSkipTakenTagsAndKeepAllOrNothing) {
     createArchive();
     const qint64 first = logOn()->Points()->Add(u"A.1"_s, u"classic"_s, pointtype::Float32, {})->PointID();
-    std::unique_ptr<ArchiveStorage> storage = ArchiveStorage::open(archivePath());
+    std::unique_ptr<ArchiveStorage> storage = ArchiveStorageFactory::open(archivePath());
     const std::vector<ArchiveClassInfo> classes = storage->classes();
     const ArchiveClassInfo& classic = classes[1];
     ASSERT_EQ(classic.name, u"classic"_s);
     std::vector<Variant> values;
     for (const AttributeDef& def : classic.attributes) values.push_back(def.defaultValue);
+    auto at = [&](const char16_t* name) {
+        return size_t(classic.index.value(foldKey(QString::fromUtf16(name))));
+    };
+    // Every point its own texts and dates, so that a load binding one point's over the next shows.
+    const QDateTime changed = QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC);
+    int loaded = 0;
     auto load = [&](ArchiveStorage::BulkLoad& bulk, const QString& tag, qint64 id = 0) {
-        values[size_t(classic.index.value(foldKey(u"Tag"_s)))] = Variant(tag);
+        values[at(u"Tag")] = Variant(tag);
+        values[at(u"Descriptor")] = Variant(u"about "_s + tag);
+        values[at(u"ChangeDate")] = Variant(changed.addSecs(++loaded));
         std::vector<ArchiveStoredValue> stored;
         for (size_t i = 0; i < classic.attributes.size(); ++i)
             if (!ArchiveCatalog::isComputedAttribute(classic.attributes[i].name))
@@ -383,6 +400,11 @@ TEST_P(StorageTest, BulkLoadsSkipTakenTagsAndKeepAllOrNothing) {
     ASSERT_TRUE(current.has_value());
     EXPECT_EQ(current->value.toString(), u"x"_s);
     EXPECT_EQ(current->status, 2);
+    ArchivePointHeader loadedB = *storage->findPoint(foldKey(u"B.1"_s));
+    std::vector<Variant> read;
+    ASSERT_TRUE(storage->readPoint(classic, loadedB, read));
+    EXPECT_EQ(read[at(u"Descriptor")].toString(), u"about B.1"_s);
+    EXPECT_EQ(read[at(u"ChangeDate")].toDateTime(), changed.addSecs(2));
 
     {
         auto bulk = storage->beginBulkLoad();

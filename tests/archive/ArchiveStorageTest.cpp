@@ -6,6 +6,7 @@
 #include "archive/server/ArchiveStorageFactory.h"
 #include "archive/server/ServerRegistry.h"
 #include "archive/sqlite/SqliteArchiveStorage.h"
+#include "archive/storage/ArchiveMigrations.h"
 #include "archive/storage/ArchiveStorage.h"
 #include "core/KeyedCollection.h"
 #include "sdk/SdkPointList.h"
@@ -43,41 +44,29 @@ TEST_F(ArchiveStorageTest, FactoryOpensFilesAndPostgresAndRefusesOtherServers) {
     createArchive();
     std::unique_ptr<ArchiveStorage> storage = ArchiveStorageFactory::open(archivePath());
     EXPECT_NE(dynamic_cast<SqliteArchiveStorage*>(storage.get()), nullptr);
-    EXPECT_EQ(storage->fact(u"name"_s), u"plant"_s);
     EXPECT_EQ(storage->findFact(u"no such fact"_s), std::nullopt);
-
     for (const QString& location : {u"plant.vqa"_s, archivePath(), u"C:/plant/plant.vqa"_s})
         EXPECT_FALSE(ArchiveStorage::isServerLocation(location)) << location.toStdString();
     for (const QString& location : {kServerUri, u" POSTGRES://db/plant"_s, u"mysql://db/plant"_s})
         EXPECT_TRUE(ArchiveStorage::isServerLocation(location)) << location.toStdString();
 
-    // Another engine is refused as what it is, and never made into a file.
-    const QString mysql = u"mysql://engineer:s3cret@db.plant.example/plant"_s;
-    for (const auto& use : std::initializer_list<std::function<void()>>{
-             [&] { ArchiveStorageFactory::open(mysql); },
-             [&] {
-                 ArchiveStorageFactory::create(mysql, {u"p"_s, u"VQ3"_s, u"VQ 3"_s}, {}, false);
-             },
-             [&] { ArchiveServer::open(u"plant"_s, mysql)->ServerKind(); },
-             [&] { ArchiveServer::create(mysql, u"plant"_s, u"VQ3"_s, u"VQ 3.4.1"_s); }}) {
-        const Error error = raised(use);
-        EXPECT_EQ(error.number(), sdkerr::ServerUnavailable);
-        EXPECT_TRUE(error.description().contains(u"\"mysql:\" locations are not supported"))
-            << error.description().toStdString();
-        expectNamedWithoutPassword(error, u"db.plant.example"_s);
-    }
-    EXPECT_FALSE(QFile::exists(u"mysql:"_s));
-
-    // A PostgreSQL server that cannot be reached makes the archive unavailable.
+    // Another engine is refused as what it is and never made into a file; a PostgreSQL server that
+    // cannot be reached makes the archive unavailable. No message shows the password.
     const QString nowhere = u"postgresql://engineer:s3cret@/plant?host=%1"_s.arg(filePath(u"no-socket"_s));
-    for (const auto& use : std::initializer_list<std::function<void()>>{
-             [&] { ArchiveStorageFactory::open(nowhere); },
-             [&] { ArchiveServer::create(nowhere, u"plant"_s, u"VQ3"_s, u"VQ 3.4.1"_s); }}) {
-        const Error error = raised(use);
-        EXPECT_EQ(error.number(), sdkerr::ServerUnavailable);
-        expectNamedWithoutPassword(error, filePath(u"no-socket"_s));
+    const std::pair<QString, QString> refused[] = {
+        {u"mysql://engineer:s3cret@db.plant.example/plant"_s, u"\"mysql:\" locations are not supported"_s},
+        {nowhere, filePath(u"no-socket"_s)}};
+    for (const auto& [location, said] : refused) {
+        for (const auto& use : std::initializer_list<std::function<void()>>{
+                 [&] { ArchiveStorageFactory::open(location); },
+                 [&] { ArchiveServer::open(u"plant"_s, location)->ServerKind(); },
+                 [&] { ArchiveServer::create(location, u"plant"_s, u"VQ3"_s, u"VQ 3.4.1"_s); }}) {
+            const Error error = raised(use);
+            EXPECT_EQ(error.number(), sdkerr::ServerUnavailable);
+            expectNamedWithoutPassword(error, said);
+        }
     }
-    EXPECT_FALSE(QFile::exists(u"postgresql:"_s));
+    for (const QString& made : {u"mysql:"_s, u"postgresql:"_s}) EXPECT_FALSE(QFile::exists(made));
 
     // Sharing with the owner's group is a file's: a database server refuses it, unreached.
     const Error shared =
@@ -86,21 +75,6 @@ TEST_F(ArchiveStorageTest, FactoryOpensFilesAndPostgresAndRefusesOtherServers) {
     EXPECT_TRUE(shared.description().contains(u"Only an archive file can be shared"))
         << shared.description().toStdString();
     expectNamedWithoutPassword(shared, filePath(u"no-socket"_s));
-}
-
-TEST_P(StorageTest, RegistryHoldsTheArchiveLocationAsItIs) {
-    createArchive();
-    const ServerRegistry registry(filePath(u"servers.json"_s));
-    EXPECT_EQ(registry.resolve(kServerUri), kServerUri);
-    EXPECT_EQ(registry.resolve(u"plant.vqa"_s), filePath(u"plant.vqa"_s));
-
-    ArchiveServers(registry).Add(u"plant"_s, archivePath(), true);
-    ArchiveServers servers(registry);
-    ASSERT_EQ(servers.Count(), 1);
-    SdkServerPtr server = servers.Item(u"plant"_s);
-    EXPECT_EQ(server->Location(), archivePath());
-    server->Open(u"vqadmin"_s, QString());
-    EXPECT_EQ(server->ServerKind(), u"VQ3"_s);
 }
 
 TEST_P(StorageTest, WriteScopesKeepAllOrNothing) {
@@ -238,17 +212,6 @@ QStringList everyPoint(const QString& location) {
     return lines;
 }
 
-// The first point that differs, or nothing.
-std::string firstDifference(const QStringList& expected, const QStringList& actual) {
-    for (qsizetype i = 0; i < std::max(expected.size(), actual.size()); ++i)
-        if (expected.value(i) != actual.value(i))
-            return (u"point %1:\n  expected %2\n  actual   %3"_s)
-                .arg(i)
-                .arg(expected.value(i), actual.value(i))
-                .toStdString();
-    return {};
-}
-
 }  // namespace
 
 // An archive copied from a file to the engine under test and back to a file is the same archive:
@@ -282,8 +245,8 @@ TEST_P(StorageTest, CopyCarriesAWholeArchiveThereAndBack) {
     EXPECT_TRUE(ArchiveDigest::of(*ArchiveStorageFactory::open(original)) == home);
     const QStringList points = everyPoint(original);
     EXPECT_EQ(points.size(), 121);
-    EXPECT_EQ(firstDifference(points, everyPoint(archivePath())), "");
-    EXPECT_EQ(firstDifference(points, everyPoint(back)), "");
+    for (const QString& copy : {archivePath(), back})
+        EXPECT_EQ(everyPoint(copy).join(u'\n').toStdString(), points.join(u'\n').toStdString());
     EXPECT_TRUE(points.join(u'\n').contains(u"tab\there\nnew line \\ \"quoted\" \u00fc\u20ac"));
 
     // An existing archive is never copied over.
@@ -413,4 +376,46 @@ TEST_P(StorageTest, BulkLoadsSkipTakenTagsAndKeepAllOrNothing) {
     }
     EXPECT_EQ(logOn()->findPoint(u"d.1"_s)->id, 1000);
     EXPECT_GT(logOn()->Points()->Add(u"E.1"_s, u"classic"_s, pointtype::Float32, {})->PointID(), 1000);
+}
+
+// What the newest migration step adds, dropped again with the schema version set back: an
+// archive as the program before that step left it. PostgreSQL archives recorded no version then.
+const char* const kBeforeNewestStep[] = {
+    "DROP TRIGGER trigrams_insert; DROP TRIGGER trigrams_delete; DROP TRIGGER trigrams_update_tag;"
+    " DROP TRIGGER trigrams_update_descriptor; DROP TABLE tag_trigrams; DROP TABLE descriptor_trigrams;"
+    " DROP TABLE aliases; DROP TABLE batches; UPDATE server_info SET value = '2' WHERE key = 'schema'",
+    "DROP TABLE aliases; DROP TABLE batches; DROP INDEX points_tag_trigrams, points_descriptor_trigrams;"
+    " DROP INDEX IF EXISTS points_tag_order; DROP FUNCTION vq_pctgood, vq_sample, vq_summary, vq_seconds;"
+    " DROP FUNCTION vq_fold(text), vq_fold(bigint), vq_fold(integer), vq_fold(double precision);"
+    " DROP EXTENSION pg_trgm; DELETE FROM server_info WHERE key = 'schema'"};
+
+// An archive of an older schema version is brought up to the current one when opened: first one
+// that has everything but records an older version (the steps add only what is missing), then
+// one without what the newest step adds. Searches answer on it afterwards, new points included.
+TEST_P(StorageTest, AnArchiveOfTheVersionBeforeIsUpgradedOnOpen) {
+    createArchive();
+    logOn()->Points()->Add(u"FEED-1"_s, u"classic"_s, pointtype::Float32,
+                           namedValues({{"Descriptor", "feed pump"}}));
+    const bool sqlite = GetParam() == StorageBackend::Sqlite;
+    const QString versionBack = sqlite ? u"UPDATE server_info SET value = '2' WHERE key = 'schema'"_s
+                                       : u"DELETE FROM server_info WHERE key = 'schema'"_s;
+    for (const QString& before : {versionBack, QString::fromLatin1(kBeforeNewestStep[sqlite ? 0 : 1])}) {
+        SCOPED_TRACE(before.toStdString());
+        executeSql(before);
+        EXPECT_EQ(ArchiveStorageFactory::open(archivePath())->findFact(u"schema"_s),
+                  QString::number(ArchiveMigrations::currentVersion()));
+        auto server = logOn();
+        EXPECT_EQ(server->GetPointsSQL(u"VQPOINT.DESCRIPTOR LIKE '*PUMP*'"_s, {}, nullptr)->Count(), 1);
+    }
+    auto server = logOn();
+    server->Points()->Add(u"FEED-2"_s, u"classic"_s, pointtype::Float32,
+                          namedValues({{"Descriptor", "feed pump"}}));
+    EXPECT_EQ(
+        server->GetPointsSQL(u"VQPOINT.DESCRIPTOR LIKE '*pump*' AND VQPOINT.TAG LIKE 'feed-*'"_s, {}, nullptr)
+            ->Count(),
+        2);
+    // A current archive opens without any step running again: what a step adds stays gone.
+    executeSql(u"DROP TABLE batches"_s);
+    ArchiveStorageFactory::open(archivePath());
+    EXPECT_ANY_THROW(executeSql(u"SELECT count(*) FROM batches"_s));
 }

@@ -1,22 +1,17 @@
 #include "ArchiveTestSupport.h"
+#include "TestFiles.h"
 
 #include "archive/data/ArchiveCopy.h"
 #include "archive/data/ArchiveSeeder.h"
-#include "archive/server/ArchiveServers.h"
 #include "archive/server/ArchiveStorageFactory.h"
-#include "archive/server/ServerRegistry.h"
-#include "archive/sqlite/SqliteArchiveStorage.h"
 #include "archive/storage/ArchiveMigrations.h"
 #include "archive/storage/ArchiveStorage.h"
 #include "core/KeyedCollection.h"
 #include "sdk/SdkPointList.h"
 #include "sdk/SdkPointType.h"
 
-#include <QDir>
 #include <QFile>
 #include <QUrl>
-
-#include "TestFiles.h"
 
 #include <functional>
 #include <thread>
@@ -35,8 +30,6 @@ using PostgresStorageTest = BackendTest;
 INSTANTIATE_TEST_SUITE_P(Backends, PostgresStorageTest, ::testing::Values(StorageBackend::Postgres),
                          backendName);
 
-const QString kServerUri = u"postgresql://engineer:s3cret@db.plant.example:5432/plant"_s;
-
 void expectNamedWithoutPassword(const Error& error, const QString& where) {
     EXPECT_TRUE(error.description().contains(where)) << error.description().toStdString();
     EXPECT_FALSE(error.description().contains(u"s3cret")) << error.description().toStdString();
@@ -46,7 +39,8 @@ void expectNamedWithoutPassword(const Error& error, const QString& where) {
 TEST_F(ArchiveStorageTest, OtherServersAreRefusedAndNothingIsMadeOrOverwritten) {
     for (const QString& location : {u"plant.vqa"_s, archivePath(), u"C:/plant/plant.vqa"_s})
         EXPECT_FALSE(ArchiveStorage::isServerLocation(location)) << location.toStdString();
-    for (const QString& location : {kServerUri, u" POSTGRES://db/plant"_s, u"mysql://db/plant"_s})
+    for (const QString& location : {u"postgresql://engineer@db.plant.example:5432/plant"_s,
+                                    u" POSTGRES://db/plant"_s, u"mysql://db/plant"_s})
         EXPECT_TRUE(ArchiveStorage::isServerLocation(location)) << location.toStdString();
 
     // Another engine is refused as what it is and never made into a file; a PostgreSQL server that

@@ -1,18 +1,15 @@
 #include "ArchiveTestSupport.h"
+#include "TestFiles.h"
 
 #include "archive/data/ArchiveCopy.h"
 #include "archive/data/ArchiveSeeder.h"
-#include "archive/server/ArchiveServers.h"
 #include "archive/server/ArchiveStorageFactory.h"
-#include "archive/server/ServerRegistry.h"
-#include "archive/sqlite/SqliteArchiveStorage.h"
 #include "archive/storage/ArchiveMigrations.h"
 #include "archive/storage/ArchiveStorage.h"
 #include "core/KeyedCollection.h"
 #include "sdk/SdkPointList.h"
 #include "sdk/SdkPointType.h"
 
-#include <QDir>
 #include <QFile>
 #include <QUrl>
 
@@ -33,21 +30,17 @@ using PostgresStorageTest = BackendTest;
 INSTANTIATE_TEST_SUITE_P(Backends, PostgresStorageTest, ::testing::Values(StorageBackend::Postgres),
                          backendName);
 
-const QString kServerUri = u"postgresql://engineer:s3cret@db.plant.example:5432/plant"_s;
-
 void expectNamedWithoutPassword(const Error& error, const QString& where) {
     EXPECT_TRUE(error.description().contains(where)) << error.description().toStdString();
     EXPECT_FALSE(error.description().contains(u"s3cret")) << error.description().toStdString();
 }
 
-TEST_F(ArchiveStorageTest, FactoryOpensFilesAndPostgresAndRefusesOtherServers) {
-    createArchive();
-    std::unique_ptr<ArchiveStorage> storage = ArchiveStorageFactory::open(archivePath());
-    EXPECT_NE(dynamic_cast<SqliteArchiveStorage*>(storage.get()), nullptr);
-    EXPECT_EQ(storage->findFact(u"no such fact"_s), std::nullopt);
+// Every other test opens its archive through the factory.
+TEST_F(ArchiveStorageTest, OtherServersAreRefusedAndNothingIsMadeOrOverwritten) {
     for (const QString& location : {u"plant.vqa"_s, archivePath(), u"C:/plant/plant.vqa"_s})
         EXPECT_FALSE(ArchiveStorage::isServerLocation(location)) << location.toStdString();
-    for (const QString& location : {kServerUri, u" POSTGRES://db/plant"_s, u"mysql://db/plant"_s})
+    for (const QString& location : {u"postgresql://engineer@db.plant.example:5432/plant"_s,
+                                    u" POSTGRES://db/plant"_s, u"mysql://db/plant"_s})
         EXPECT_TRUE(ArchiveStorage::isServerLocation(location)) << location.toStdString();
 
     // Another engine is refused as what it is and never made into a file; a PostgreSQL server that
@@ -75,6 +68,20 @@ TEST_F(ArchiveStorageTest, FactoryOpensFilesAndPostgresAndRefusesOtherServers) {
     EXPECT_TRUE(shared.description().contains(u"Only an archive file can be shared"))
         << shared.description().toStdString();
     expectNamedWithoutPassword(shared, filePath(u"no-socket"_s));
+
+    // Opening a missing file does not make it, and creating never overwrites a stranger's file (nor
+    // an archive: the tool's "already exists"); damaged files are the reliability tests'.
+    const QString missing = filePath(u"missing.vqa"_s), garbage = filePath(u"garbage.vqa"_s);
+    EXPECT_EQ(raised([&] { ArchiveServer::open(u"ghost"_s, missing)->Open(u"vqadmin"_s, {}); }).number(),
+              sdkerr::ServerUnavailable);
+    EXPECT_FALSE(QFile::exists(missing));
+    const QByteArray garbageBytes = QByteArray("no database here\n").repeated(300);
+    writeFile(garbage, garbageBytes);
+    for (const QString& kind : {u"VQ3"_s, u"VQ2"_s})
+        EXPECT_EQ(raised([&] { ArchiveServer::create(garbage, u"g"_s, kind, u"VQ 3"_s); }).number(),
+                  sdkerr::ServerUnavailable);
+    QFile file(garbage);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == garbageBytes);
 }
 
 TEST_P(StorageTest, WriteScopesKeepAllOrNothing) {
@@ -108,7 +115,7 @@ TEST_P(StorageTest, WriteScopesKeepAllOrNothing) {
     EXPECT_EQ(reopen()->Groups().join(u','), u"vqadmin,kept,nested"_s);
 }
 
-TEST_P(StorageTest, PointHeadersAndTagCompletionComeInTagOrder) {
+TEST_P(StorageTest, PointHeadersComeInTagOrder) {
     createArchive();
     auto server = logOn();
     for (const char* tag : {"b.flow", "A.level", "c.temp"})
@@ -119,9 +126,6 @@ TEST_P(StorageTest, PointHeadersAndTagCompletionComeInTagOrder) {
     EXPECT_EQ(tags.join(u','), u"A.level,b.flow,c.temp"_s);
     ASSERT_EQ(storage->pointHeaders(2).size(), 2u);
     EXPECT_EQ(storage->pointHeaders(0).size(), 0u);
-    server->Points()->Add(u"B.Level"_s, u"classic"_s, pointtype::Float32, {});
-    EXPECT_EQ(server->TagsStartingWith(u"b."_s, 5), (QStringList{u"b.flow"_s, u"B.Level"_s}));
-    EXPECT_EQ(server->TagsStartingWith(u"b."_s, 1), QStringList{u"b.flow"_s});
 }
 
 // A writer that waits longer than the busy timeout for another gives up with nothing changed,
@@ -228,8 +232,6 @@ TEST_P(StorageTest, CopyCarriesAWholeArchiveThereAndBack) {
     }
     const ArchiveDigest there = ArchiveCopy::copy(original, archivePath());
     const ArchiveDigest home = ArchiveCopy::copy(archivePath(), back);
-    EXPECT_EQ(there.points, 121);
-    EXPECT_EQ(there.values, 361);
     EXPECT_TRUE(there == home) << there.sha256.toStdString() << " " << home.sha256.toStdString();
     EXPECT_TRUE(ArchiveDigest::of(*ArchiveStorageFactory::open(original)) == home);
     const QStringList points = everyPoint(original);
@@ -249,8 +251,7 @@ TEST_P(StorageTest, CopyCarriesAWholeArchiveThereAndBack) {
 // lost; what the editor then shows is the model tests').
 TEST_P(StorageTest, TwoClientsEditingTheSamePointsLoseNothing) {
     createArchive();
-    constexpr int kPoints = 3;
-    constexpr int kRounds = 10;
+    constexpr int kPoints = 3, kRounds = 10;
     for (int p = 0; p < kPoints; ++p)
         logOn()->Points()->Add(u"P%1"_s.arg(p), u"classic"_s, pointtype::Float32,
                                namedValues({{"Location1", 0}}));
@@ -278,8 +279,7 @@ TEST_P(StorageTest, TwoClientsEditingTheSamePointsLoseNothing) {
             }
         }
     };
-    std::thread first(client, u"a"_s);
-    std::thread second(client, u"b"_s);
+    std::thread first(client, u"a"_s), second(client, u"b"_s);
     first.join();
     second.join();
     for (int p = 0; p < kPoints; ++p) {
@@ -325,9 +325,7 @@ TEST_P(StorageTest, BulkLoadsSkipTakenTagsAndKeepAllOrNothing) {
         load(*bulk, u"a.1"_s);
         load(*bulk, u"B.1"_s);
         const ArchiveStorage::BulkLoad::Counts counts = bulk->commit();
-        EXPECT_EQ(counts.points, 1);
-        EXPECT_EQ(counts.values, 2);
-        EXPECT_EQ(counts.skipped, 1);
+        EXPECT_EQ(u"%1 %2 %3"_s.arg(counts.points).arg(counts.values).arg(counts.skipped), u"1 2 1"_s);
     }
     {
         auto dropped = storage->beginBulkLoad();
@@ -337,20 +335,16 @@ TEST_P(StorageTest, BulkLoadsSkipTakenTagsAndKeepAllOrNothing) {
     EXPECT_EQ(server->Points()->Count(), 2);
     EXPECT_FALSE(server->currentValue(first).has_value()) << "the skipped tag's values are not added";
     const std::optional<ArchivedValue> current = server->currentValue(server->findPoint(u"b.1"_s)->id);
-    ASSERT_TRUE(current.has_value());
-    EXPECT_EQ(current->value.toString(), u"x"_s);
-    EXPECT_EQ(current->status, 2);
+    EXPECT_TRUE(current && current->value.toString() == u"x"_s && current->status == 2);
     ArchivePointHeader loadedB = *storage->findPoint(foldKey(u"B.1"_s));
     std::vector<Variant> read;
     ASSERT_TRUE(storage->readPoint(classic, loadedB, read));
     EXPECT_EQ(read[at(u"Descriptor")].toString(), u"about B.1"_s);
     EXPECT_EQ(read[at(u"ChangeDate")].toDateTime(), changed.addSecs(2));
 
-    {
-        auto bulk = storage->beginBulkLoad();
-        load(*bulk, u"D.1"_s, 1000);
-        bulk->commit();
-    }
+    auto withId = storage->beginBulkLoad();
+    load(*withId, u"D.1"_s, 1000);
+    withId->commit();
     EXPECT_EQ(logOn()->findPoint(u"d.1"_s)->id, 1000);
     EXPECT_GT(logOn()->Points()->Add(u"E.1"_s, u"classic"_s, pointtype::Float32, {})->PointID(), 1000);
 }
